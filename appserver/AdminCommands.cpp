@@ -1,0 +1,265 @@
+#include "AdminCommands.h"
+
+#include "CsvWriter.h"
+#include "DataPacket.h"
+#include "DatabaseLocation.h"
+#include "Records.h"
+#include "Storage.h"
+#include "TranslationKey.h"
+
+#include <QCommandLineParser>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+#include <QTextStream>
+
+#include <memory>
+
+namespace {
+
+constexpr int kDone = 0;
+constexpr int kFailed = 1;
+constexpr int kBadUsage = 2;
+
+QTextStream& out() {
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+QTextStream& err() {
+    static QTextStream stream(stderr);
+    return stream;
+}
+
+const QCommandLineOption& databaseOption() {
+    static const QCommandLineOption option(QStringLiteral("database"), databaseOptionDescription(),
+                                           QStringLiteral("URL"));
+    return option;
+}
+
+const QCommandLineOption& helpOption() {
+    static const QCommandLineOption option({QStringLiteral("h"), QStringLiteral("help")},
+                                           QStringLiteral("Show this help."));
+    return option;
+}
+
+// Parses arguments; nullopt when the command should go on, else the exit status (help shown or
+// bad usage).
+std::optional<int> parseOrStop(QCommandLineParser& parser, const QStringList& arguments) {
+    parser.addOption(databaseOption());
+    parser.addOption(helpOption());
+    if (!parser.parse(arguments)) {
+        err() << "appserver: " << parser.errorText() << "\n" << parser.helpText();
+        err().flush();
+        return kBadUsage;
+    }
+    if (parser.isSet(helpOption())) {
+        out() << parser.helpText();
+        out().flush();
+        return kDone;
+    }
+    return std::nullopt;
+}
+
+std::unique_ptr<Storage> openStorage(const QCommandLineParser& parser, const QString& inherited) {
+    const QString url = parser.isSet(databaseOption()) ? parser.value(databaseOption()) : inherited;
+    DatabaseLocation location;
+    if (url.isEmpty()) {
+        location = defaultDatabaseLocation();
+    } else {
+        QString whyNot;
+        const std::optional<DatabaseLocation> parsed = parseDatabaseLocation(url, &whyNot);
+        if (!parsed) {
+            err() << "appserver: --database: " << whyNot << "\n";
+            err().flush();
+            return nullptr;
+        }
+        location = *parsed;
+    }
+    try {
+        return std::make_unique<Storage>(location);
+    } catch (const StorageError& error) {
+        err() << "appserver: cannot open the database: " << error.message() << "\n";
+        err().flush();
+        return nullptr;
+    }
+}
+
+int usageError(const QCommandLineParser& parser, const QString& message) {
+    err() << "appserver: " << message << "\n" << parser.helpText();
+    err().flush();
+    return kBadUsage;
+}
+
+QString numberText(double number) {
+    return QString::number(number, 'g', QLocale::FloatingPointShortest);
+}
+
+QStringList csvFields(const TranslationRow& row) {
+    return {row.program,
+            row.form,
+            row.component,
+            row.property,
+            numberText(row.number),
+            row.state.value_or(QString()),
+            row.value,
+            row.value2.value_or(QString()),
+            row.updated ? formatDateTime(*row.updated) : QString(),
+            row.language};
+}
+
+int addLanguage(Storage& storage, const QCommandLineParser& parser, const QStringList& args) {
+    if (args.size() < 3 || args.size() > 4)
+        return usageError(parser, QStringLiteral("languages add takes CODE DESCRIPTION [PROP]"));
+    // Codes are compared as the capture tool sends them: upper-cased a-z.
+    const LanguageEntry entry{upperAsciiLetters(args.at(1)), args.at(2),
+                              upperAsciiLetters(args.size() == 4 ? args.at(3) : args.at(1))};
+    const Layout& layout = Layouts::languageEntry();
+    const QStringList values{entry.code, entry.description, entry.prop};
+    for (int i = 0; i < layout.size(); ++i) {
+        const QString problem = checkValue(layout.at(i), values.at(i));
+        if (!problem.isEmpty())
+            return usageError(parser, problem);
+        if (values.at(i).trimmed().isEmpty())
+            return usageError(parser, QStringLiteral("%1 cannot be empty").arg(layout.at(i).name));
+    }
+    try {
+        storage.addLanguage(entry);
+    } catch (const StorageError& error) {
+        err() << "appserver: " << error.message() << "\n";
+        err().flush();
+        return kFailed;
+    }
+    out() << "added " << entry.code << "\t" << entry.description << "\t" << entry.prop << "\n";
+    out().flush();
+    return kDone;
+}
+
+} // namespace
+
+QString databaseOptionDescription() {
+    return QStringLiteral("The database: sqlite:PATH (a SQLite file, created when missing) or "
+                          "postgresql://user:pass@host:port/db. Default: appserver.sqlite in the "
+                          "user's data directory.");
+}
+
+int runLanguagesCommand(const QStringList& arguments, const QString& database) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Lists the languages the capture tool offers, in their order, one per line as "
+                       "CODE<tab>DESCRIPTION<tab>PROP; or, with \"add\", appends one. CODE and PROP "
+                       "are upper-cased (a-z only) and hold at most 3 characters, DESCRIPTION at most "
+                       "30; PROP defaults to CODE."));
+    parser.addPositionalArgument(QStringLiteral("add"), QStringLiteral("Append a language."),
+                                 QStringLiteral("[add CODE DESCRIPTION [PROP]]"));
+    if (const std::optional<int> stop = parseOrStop(parser, arguments))
+        return *stop;
+    const QStringList args = parser.positionalArguments();
+    if (!args.isEmpty() && args.first() != QLatin1String("add"))
+        return usageError(parser, QStringLiteral("unknown languages subcommand \"%1\"").arg(args.first()));
+
+    const std::unique_ptr<Storage> storage = openStorage(parser, database);
+    if (!storage)
+        return kFailed;
+    if (!args.isEmpty())
+        return addLanguage(*storage, parser, args);
+    try {
+        for (const LanguageEntry& entry : storage->languages())
+            out() << entry.code << "\t" << entry.description << "\t" << entry.prop << "\n";
+    } catch (const StorageError& error) {
+        err() << "appserver: " << error.message() << "\n";
+        err().flush();
+        return kFailed;
+    }
+    out().flush();
+    return kDone;
+}
+
+int runExportCommand(const QStringList& arguments, const QString& database) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Writes the translation rows to stdout in the order stored, as UTF-8.\n"
+        "csv: RFC 4180 with a header row of the field names, CRLF line ends; empty fields for null.\n"
+        "json: an array with one object per row, keyed by field name; null for null.\n"
+        "The filters compare codes after upper-casing a-z, as the server matches keys."));
+    const QCommandLineOption format(QStringLiteral("format"), QStringLiteral("csv or json (required)."),
+                                    QStringLiteral("FORMAT"));
+    const QCommandLineOption language(QStringLiteral("language"),
+                                      QStringLiteral("Only rows of this language."), QStringLiteral("CODE"));
+    const QCommandLineOption program(QStringLiteral("program"), QStringLiteral("Only rows of this program."),
+                                     QStringLiteral("CODE"));
+    parser.addOptions({format, language, program});
+    if (const std::optional<int> stop = parseOrStop(parser, arguments))
+        return *stop;
+    if (!parser.positionalArguments().isEmpty())
+        return usageError(parser, QStringLiteral("export takes no arguments besides its options"));
+    const QString formatName = parser.value(format);
+    if (formatName != QLatin1String("csv") && formatName != QLatin1String("json"))
+        return usageError(parser, QStringLiteral("--format must be csv or json"));
+
+    const std::unique_ptr<Storage> storage = openStorage(parser, database);
+    if (!storage)
+        return kFailed;
+    const bool byLanguage = parser.isSet(language);
+    const bool byProgram = parser.isSet(program);
+    const QString wantedLanguage = upperAsciiLetters(parser.value(language));
+    const QString wantedProgram = upperAsciiLetters(parser.value(program));
+    const Layout& layout = Layouts::translationRow();
+
+    QStringList header;
+    for (const FieldDef& field : layout)
+        header.append(field.name);
+    QJsonArray objects;
+    if (formatName == QLatin1String("csv"))
+        out() << csvRecord(header);
+    try {
+        storage->forEachTranslation([&](const TranslationRow& row) {
+            if ((byLanguage && upperAsciiLetters(row.language) != wantedLanguage) ||
+                (byProgram && upperAsciiLetters(row.program) != wantedProgram))
+                return;
+            if (formatName == QLatin1String("csv")) {
+                out() << csvRecord(csvFields(row));
+                return;
+            }
+            const QJsonArray values = toJsonRow(row);
+            QJsonObject object;
+            for (int i = 0; i < layout.size(); ++i)
+                object.insert(layout.at(i).name, values.at(i));
+            objects.append(object);
+        });
+    } catch (const StorageError& error) {
+        err() << "appserver: " << error.message() << "\n";
+        err().flush();
+        return kFailed;
+    }
+    if (formatName == QLatin1String("json"))
+        out() << QString::fromUtf8(QJsonDocument(objects).toJson(QJsonDocument::Indented));
+    out().flush();
+    return kDone;
+}
+
+int runVersionCommand(const QStringList& arguments, const QString& database) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Shows the version record: DTGERARQTRAD, the time the translation data were last "
+                       "generated (\"not set\" until a capture run stamps it), and the schema version."));
+    if (const std::optional<int> stop = parseOrStop(parser, arguments))
+        return *stop;
+    if (!parser.positionalArguments().isEmpty())
+        return usageError(parser, QStringLiteral("version takes no arguments"));
+    const std::unique_ptr<Storage> storage = openStorage(parser, database);
+    if (!storage)
+        return kFailed;
+    try {
+        const std::optional<QDateTime> stamp = storage->versionStamp();
+        out() << "DTGERARQTRAD: " << (stamp ? formatDateTime(*stamp) : QStringLiteral("not set")) << "\n";
+        out() << "schema version: " << storage->schemaVersion() << "\n";
+    } catch (const StorageError& error) {
+        err() << "appserver: " << error.message() << "\n";
+        err().flush();
+        return kFailed;
+    }
+    out().flush();
+    return kDone;
+}

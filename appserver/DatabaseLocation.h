@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// Where the server keeps its data, from --database. "sqlite:PATH" is a SQLite file;
+// "postgresql://user:pass@host:port/db" names a PostgreSQL database.
+struct DatabaseLocation {
+    enum class Kind { Sqlite, Postgresql };
+    Kind kind = Kind::Sqlite;
+    QString sqlitePath;
+    QString host, user, password, databaseName;
+    int port = 5432;
+
+    // For messages: never shows a password.
+    QString describe() const;
+};
+
+std::optional<DatabaseLocation> parseDatabaseLocation(const QString& url, QString* whyNot);
+
+// A SQLite file in the user's data directory (QStandardPaths::AppDataLocation); the directory is
+// created when missing. Needs the application and organisation names set.
+DatabaseLocation defaultDatabaseLocation();
