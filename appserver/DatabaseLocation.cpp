@@ -4,6 +4,33 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+namespace {
+
+const QString kUsage = QStringLiteral("postgresql://USER[:PASSWORD]@HOST[:PORT]/DBNAME");
+
+std::optional<DatabaseLocation> parsePostgresql(const QUrl& url, QString* whyNot) {
+    if (url.hasQuery() || url.hasFragment()) {
+        *whyNot = QStringLiteral("a PostgreSQL address takes no options after \"?\" or \"#\"; set them "
+                                 "in libpq's environment variables (PGSSLMODE, ...)");
+        return std::nullopt;
+    }
+    DatabaseLocation location;
+    location.kind = DatabaseLocation::Kind::Postgresql;
+    location.host = url.host();
+    location.port = url.port(5432);
+    location.user = url.userName(QUrl::FullyDecoded);
+    location.password = url.password(QUrl::FullyDecoded);
+    location.databaseName = url.path(QUrl::FullyDecoded).mid(1);
+    if (location.host.isEmpty() || location.databaseName.isEmpty() ||
+        location.databaseName.contains(QLatin1Char('/'))) {
+        *whyNot = QStringLiteral("a PostgreSQL address needs a host and a database name: %1").arg(kUsage);
+        return std::nullopt;
+    }
+    return location;
+}
+
+} // namespace
+
 QString DatabaseLocation::describe() const {
     if (kind == Kind::Sqlite)
         return QStringLiteral("sqlite:%1").arg(sqlitePath);
@@ -23,21 +50,9 @@ std::optional<DatabaseLocation> parseDatabaseLocation(const QString& url, QStrin
     }
     const QUrl parsed(url, QUrl::StrictMode);
     if (parsed.isValid() &&
-        (parsed.scheme() == QLatin1String("postgresql") || parsed.scheme() == QLatin1String("postgres"))) {
-        location.kind = DatabaseLocation::Kind::Postgresql;
-        location.host = parsed.host();
-        location.port = parsed.port(5432);
-        location.user = parsed.userName();
-        location.password = parsed.password();
-        location.databaseName = parsed.path().mid(1);
-        if (location.host.isEmpty() || location.databaseName.isEmpty()) {
-            *whyNot = QStringLiteral("a PostgreSQL address needs a host and a database name");
-            return std::nullopt;
-        }
-        return location;
-    }
-    *whyNot =
-        QStringLiteral("\"%1\" is neither sqlite:PATH nor postgresql://user:pass@host:port/db").arg(url);
+        (parsed.scheme() == QLatin1String("postgresql") || parsed.scheme() == QLatin1String("postgres")))
+        return parsePostgresql(parsed, whyNot);
+    *whyNot = QStringLiteral("\"%1\" is neither sqlite:PATH nor %2").arg(url, kUsage);
     return std::nullopt;
 }
 

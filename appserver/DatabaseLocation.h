@@ -5,7 +5,7 @@
 #include <optional>
 
 // Where the server keeps its data, from --database. "sqlite:PATH" is a SQLite file;
-// "postgresql://user:pass@host:port/db" names a PostgreSQL database.
+// "postgresql://USER[:PASSWORD]@HOST[:PORT]/DBNAME" (or "postgres://…") a PostgreSQL database.
 struct DatabaseLocation {
     enum class Kind { Sqlite, Postgresql };
     Kind kind = Kind::Sqlite;
@@ -17,6 +17,8 @@ struct DatabaseLocation {
     QString describe() const;
 };
 
+// Percent-escapes in the user, password and database name are decoded. Options after "?" are
+// refused: libpq takes them from its environment variables (PGSSLMODE, PGPASSWORD, ...).
 std::optional<DatabaseLocation> parseDatabaseLocation(const QString& url, QString* whyNot);
 
 // A SQLite file in the user's data directory (QStandardPaths::AppDataLocation); the directory is
