@@ -179,7 +179,7 @@ int addLanguage(Storage& storage, const QCommandLineParser& parser, const QStrin
 QString databaseOptionDescription() {
     return QStringLiteral("The database: sqlite:PATH (a SQLite file, created when missing) or "
                           "postgresql://user:pass@host:port/db. Default: appserver.sqlite in the "
-                          "user's data directory.");
+                          "user's data directory. Environment: APPSERVER_DATABASE.");
 }
 
 int runLanguagesCommand(const QStringList& arguments, const QString& database) {
