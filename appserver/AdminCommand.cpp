@@ -9,15 +9,16 @@
 #include <optional>
 
 QString databaseOptionDescription() {
-    return QStringLiteral("The database: sqlite:PATH (a SQLite file, created when missing) or "
-                          "postgresql://user:pass@host:port/db. Default: appserver.sqlite in the "
-                          "user's data directory. Environment: APPSERVER_DATABASE.");
+    return QCoreApplication::translate(
+        "AdminCommand", "The database: sqlite:PATH (a SQLite file, created when missing) or "
+                        "postgresql://user:pass@host:port/db. Default: appserver.sqlite in the "
+                        "user's data directory. Environment: APPSERVER_DATABASE.");
 }
 
 AdminCommand::AdminCommand(QTextStream& out, QTextStream& err)
     : out_(out), err_(err),
       databaseOption_(QStringLiteral("database"), databaseOptionDescription(), QStringLiteral("URL")),
-      helpOption_({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help.")) {}
+      helpOption_({QStringLiteral("h"), QStringLiteral("help")}, tr("Show this help.")) {}
 
 AdminCommand::~AdminCommand() = default;
 
@@ -63,7 +64,7 @@ std::unique_ptr<Storage> AdminCommand::openStorage(const QCommandLineParser& par
     try {
         return std::make_unique<Storage>(location);
     } catch (const StorageError& error) {
-        err_ << "appserver: cannot open the database: " << error.message() << "\n";
+        err_ << tr("appserver: cannot open the database: %1").arg(error.message()) << "\n";
         return nullptr;
     }
 }

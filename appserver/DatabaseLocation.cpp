@@ -1,5 +1,6 @@
 #include "appserver/DatabaseLocation.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
 #include <QUrl>
@@ -10,8 +11,9 @@ const QString kUsage = QStringLiteral("postgresql://USER[:PASSWORD]@HOST[:PORT]/
 
 std::optional<DatabaseLocation> parsePostgresql(const QUrl& url, QString* whyNot) {
     if (url.hasQuery() || url.hasFragment()) {
-        *whyNot = QStringLiteral("a PostgreSQL address takes no options after \"?\" or \"#\"; set them "
-                                 "in libpq's environment variables (PGSSLMODE, ...)");
+        *whyNot = QCoreApplication::translate(
+            "DatabaseLocation", "a PostgreSQL address takes no options after \"?\" or \"#\"; set them "
+                                "in libpq's environment variables (PGSSLMODE, ...)");
         return std::nullopt;
     }
     DatabaseLocation location;
@@ -23,7 +25,9 @@ std::optional<DatabaseLocation> parsePostgresql(const QUrl& url, QString* whyNot
     location.databaseName = url.path(QUrl::FullyDecoded).mid(1);
     if (location.host.isEmpty() || location.databaseName.isEmpty() ||
         location.databaseName.contains(QLatin1Char('/'))) {
-        *whyNot = QStringLiteral("a PostgreSQL address needs a host and a database name: %1").arg(kUsage);
+        *whyNot = QCoreApplication::translate("DatabaseLocation",
+                                              "a PostgreSQL address needs a host and a database name: %1")
+                      .arg(kUsage);
         return std::nullopt;
     }
     return location;
@@ -43,7 +47,8 @@ std::optional<DatabaseLocation> parseDatabaseLocation(const QString& url, QStrin
         location.kind = DatabaseLocation::Kind::Sqlite;
         location.sqlitePath = url.mid(int(qstrlen("sqlite:")));
         if (location.sqlitePath.isEmpty()) {
-            *whyNot = QStringLiteral("\"sqlite:\" needs a file path after it");
+            *whyNot =
+                QCoreApplication::translate("DatabaseLocation", "\"sqlite:\" needs a file path after it");
             return std::nullopt;
         }
         return location;
@@ -52,7 +57,8 @@ std::optional<DatabaseLocation> parseDatabaseLocation(const QString& url, QStrin
     if (parsed.isValid() &&
         (parsed.scheme() == QLatin1String("postgresql") || parsed.scheme() == QLatin1String("postgres")))
         return parsePostgresql(parsed, whyNot);
-    *whyNot = QStringLiteral("\"%1\" is neither sqlite:PATH nor %2").arg(withoutPassword(url), kUsage);
+    *whyNot = QCoreApplication::translate("DatabaseLocation", "\"%1\" is neither sqlite:PATH nor %2")
+                  .arg(withoutPassword(url), kUsage);
     return std::nullopt;
 }
 
