@@ -51,6 +51,28 @@ const char* const kRefused[] = {
     "postgresql://vdr:s3cret@db.example/",
 };
 
+struct TokenLengthCase {
+    const char* name;
+    const char32_t* token;
+    int characters; // code points; under 16 refuses the start
+};
+
+// U+1F511 (a key) takes two UTF-16 units; U+0301 is a combining acute accent.
+std::vector<TokenLengthCase> tokenLengthCases() {
+    return {
+        {"SixteenAsciiLetters", U"abcdefghijklmnop", 16},
+        {"FifteenAsciiLetters", U"abcdefghijklmno", 15},
+        {"EightEmojiAreEightNotSixteen",
+         U"\U0001F511\U0001F511\U0001F511\U0001F511\U0001F511\U0001F511"
+         U"\U0001F511\U0001F511",
+         8},
+        {"FifteenAsciiAndAnEmoji", U"abcdefghijklmno\U0001F511", 16},
+        {"ACombiningAccentCountsOnItsOwn", U"e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301", 16},
+        {"SevenAccentedAndOne", U"e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301x", 15},
+        {"AccentedLettersInOneCodePoint", U"\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9", 8},
+    };
+}
+
 // The permission bits of path; none when it does not exist.
 std::optional<mode_t> modeOf(const QString& path) {
     struct stat status {};
@@ -59,7 +81,7 @@ std::optional<mode_t> modeOf(const QString& path) {
     return status.st_mode & 0777;
 }
 
-std::string caseName(const ::testing::TestParamInfo<MaskCase>& param) {
+template <typename Case> std::string caseName(const ::testing::TestParamInfo<Case>& param) {
     return param.param.name;
 }
 
@@ -71,11 +93,26 @@ protected:
 };
 
 class PasswordMaskTest : public SecretsTest, public ::testing::WithParamInterface<MaskCase> {};
-INSTANTIATE_TEST_SUITE_P(, PasswordMaskTest, ::testing::ValuesIn(maskCases()), caseName);
+INSTANTIATE_TEST_SUITE_P(, PasswordMaskTest, ::testing::ValuesIn(maskCases()), caseName<MaskCase>);
 
 TEST_P(PasswordMaskTest, HidesWhatMayBeAPassword) {
     EXPECT_EQ(withoutPassword(QString::fromLatin1(GetParam().address)),
               QString::fromLatin1(GetParam().shown));
+}
+
+class TokenLengthTest : public SecretsTest, public ::testing::WithParamInterface<TokenLengthCase> {};
+INSTANTIATE_TEST_SUITE_P(, TokenLengthTest, ::testing::ValuesIn(tokenLengthCases()),
+                         caseName<TokenLengthCase>);
+
+TEST_P(TokenLengthTest, CountsCharactersNotUtf16Units) {
+    const TokenLengthCase& c = GetParam();
+    QString whyNot;
+    const std::optional<ConfiguredToken> token = loadToken(QString(), QString::fromUcs4(c.token), &whyNot);
+    EXPECT_EQ(token.has_value(), c.characters >= kMinTokenChars) << whyNot.toStdString();
+    if (!token) {
+        EXPECT_TRUE(whyNot.contains(QStringLiteral("has %1 characters").arg(c.characters)))
+            << whyNot.toStdString();
+    }
 }
 
 TEST_F(SecretsTest, ARefusedAddressIsNeverEchoedWithItsPassword) {
